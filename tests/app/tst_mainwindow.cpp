@@ -1,0 +1,320 @@
+#include <QtTest>
+
+#include "aboutdialog.h"
+#include "appsettings.h"
+#include "commandline.h"
+#include "fakeprompts.h"
+#include "mainwindow.h"
+#include "operationview.h"
+#include "ptypair.h"
+#include "serialport.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+using namespace std::chrono;
+
+/// A settings file of its own and a main window with scripted boxes.
+struct Fixture
+{
+    Fixture()
+    {
+        settings = std::make_unique<QSettings>(dir.filePath("TarvekServo.conf"), QSettings::IniFormat);
+    }
+    MainWindow &window()
+    {
+        if (!win)
+            win = std::make_unique<MainWindow>(*settings, &prompts);
+        return *win;
+    }
+    void mapPort(int number, const QString &path) { settings->setValue(QStringLiteral("Ports/COM%1").arg(number), path); }
+
+    QTemporaryDir dir;
+    std::unique_ptr<QSettings> settings;
+    FakePrompts prompts;
+    std::unique_ptr<MainWindow> win;
+};
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void startupWithEmptySettings()
+    {
+        Fixture f;
+        PtyPair pty;
+        QVERIFY(pty.isValid());
+        f.mapPort(1, pty.slavePath());
+        pty.startRecording();
+        MainWindow &w = f.window();
+        QVERIFY(w.load(false));
+
+        QCOMPARE(w.pos(), QPoint(67, 67)); // 1000 twips
+        QCOMPARE(w.size(), QSize(512, 525)); // 7680 x 7875 twips
+        QCOMPARE(w.commandQueue().waiting(), (QStringList{"+D", "+Q", "+V", "+Z", "+D"}));
+        QVERIFY(w.findChild<QAction *>("CommPort1")->isChecked());
+        QVERIFY(!w.findChild<QAction *>("CommPort2")->isChecked());
+        QCOMPARE(w.findChild<QGroupBox *>("SerialCommFrame")->title(), QString("Serial Communications Port 1"));
+        QVERIFY(f.prompts.messages.isEmpty());
+        QVERIFY(!w.findChild<QPushButton *>("cmdFactorySetup")->isVisibleTo(&w));
+
+        auto *tree = w.findChild<QTreeWidget *>("FaultTree");
+        QCOMPARE(tree->topLevelItemCount(), 3);
+        QCOMPARE(tree->topLevelItem(0)->text(0), QString("Asset"));
+        QCOMPARE(tree->topLevelItem(1)->text(0), QString("Advisory"));
+        QCOMPARE(tree->topLevelItem(2)->text(0), QString("Faults"));
+        QCOMPARE(tree->topLevelItem(1)->child(0)->text(0), QString("None"));
+        QCOMPARE(tree->topLevelItem(2)->child(0)->text(0), QString("None"));
+
+        // Nothing goes out before the first poll tick.
+        QTest::qWait(100);
+        QVERIFY(pty.received().isEmpty());
+    }
+
+    void storedSizeIsIgnoredAndBadNumbersFallBack()
+    {
+        Fixture f;
+        PtyPair pty;
+        f.mapPort(1, pty.slavePath());
+        f.settings->setValue("Settings/MainWidth", "9000");
+        f.settings->setValue("Settings/MainLeft", "abc");
+        f.settings->setValue("Settings/MainTop", "1500");
+        MainWindow &w = f.window();
+        QVERIFY(w.load(false));
+        QCOMPARE(w.width(), 512);
+        QCOMPARE(w.pos(), QPoint(67, 100));
+    }
+
+    void setupArgument_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("setup");
+        QTest::newRow("exact") << QStringList{"tarvekservo", "setup"} << true;
+        QTest::newRow("none") << QStringList{"tarvekservo"} << false;
+        QTest::newRow("capitals") << QStringList{"tarvekservo", "SETUP"} << false;
+        QTest::newRow("leading blank") << QStringList{"tarvekservo", " setup"} << false;
+        QTest::newRow("further argument") << QStringList{"tarvekservo", "setup", "x"} << false;
+    }
+    void setupArgument()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, setup);
+        QCOMPARE(setupRequested(arguments), setup);
+
+        Fixture f;
+        PtyPair pty;
+        f.mapPort(1, pty.slavePath());
+        MainWindow &w = f.window();
+        QVERIFY(w.load(setupRequested(arguments)));
+        QCOMPARE(w.findChild<QPushButton *>("cmdFactorySetup")->isVisibleTo(&w), setup);
+        QCOMPARE(w.findChild<QPushButton *>("cmdSerialize")->isVisibleTo(&w), setup);
+        QCOMPARE(w.session().SetupMode, setup);
+    }
+
+    void portPromptUntilAPortOpens()
+    {
+        Fixture f;
+        PtyPair pty;
+        f.mapPort(1, QStringLiteral("/nonexistent/ttyS0"));
+        f.mapPort(2, pty.slavePath());
+        f.prompts.answers << QString("3") << QString(" 1") << QString("2");
+        MainWindow &w = f.window();
+        QVERIFY(w.load(false));
+
+        QCOMPARE(f.prompts.messages.size(), 1);
+        QCOMPARE(f.prompts.messages[0].text, QString("The communication port, COM 1 is not supported."));
+        QCOMPARE(f.prompts.asked.size(), 3); // 3 and " 1" ask again
+        QCOMPARE(f.prompts.asked[0].title, QString("Comm Port Entry"));
+        QCOMPARE(f.prompts.asked[0].prompt, QString("Enter an alternative Communication Port Number"));
+        QCOMPARE(f.prompts.asked[0].defaultText, QString("2"));
+        QCOMPARE(f.settings->value("Settings/CommPort").toString(), QString("2"));
+        QVERIFY(w.findChild<QAction *>("CommPort2")->isChecked());
+        QVERIFY(!w.findChild<QAction *>("CommPort1")->isChecked());
+        QCOMPARE(w.findChild<QGroupBox *>("SerialCommFrame")->title(), QString("Serial Communications Port 2"));
+        QCOMPARE(w.commandQueue().waiting(), (QStringList{"+D", "+Q", "+V", "+Z", "+D"}));
+    }
+
+    void portInUseThenCancelEndsBeforeShowing()
+    {
+        Fixture f;
+        PtyPair pty;
+        SerialLink other;
+        QCOMPARE(other.open(pty.slavePath()), SerialLink::OpenError::None);
+        f.mapPort(1, pty.slavePath());
+        f.prompts.answers << QString("1") << std::nullopt;
+        MainWindow &w = f.window();
+        QVERIFY(!w.load(false));
+
+        QCOMPARE(f.prompts.messages.size(), 2);
+        for (const auto &shown : f.prompts.messages)
+            QCOMPARE(shown.text, QString("The communication port, COM 1 is already in use."));
+        QCOMPARE(f.prompts.asked.size(), 2);
+        QVERIFY(!w.isVisible());
+        QVERIFY(!w.displayTimer().isActive());
+    }
+
+    void closeStepStoresGeometry()
+    {
+        Fixture f;
+        PtyPair pty;
+        f.mapPort(1, pty.slavePath());
+        MainWindow &w = f.window();
+        QVERIFY(w.load(false));
+        w.show();
+        w.move(200, 300);
+        w.close();
+        QCOMPARE(f.settings->value("Settings/MainLeft").toString(), QString("3000"));
+        QCOMPARE(f.settings->value("Settings/MainTop").toString(), QString("4500"));
+        QCOMPARE(f.settings->value("Settings/MainWidth").toString(), QString("7680"));
+        QCOMPARE(f.settings->value("Settings/MainHeight").toString(), QString("7875"));
+        QVERIFY(!w.displayTimer().isActive());
+        QVERIFY(!w.serialLink().isOpen());
+    }
+
+    void closingMinimizedKeepsStoredGeometry()
+    {
+        Fixture f;
+        PtyPair pty;
+        f.mapPort(1, pty.slavePath());
+        f.settings->setValue("Settings/MainLeft", "1234");
+        MainWindow &w = f.window();
+        QVERIFY(w.load(false));
+        w.show();
+        w.setWindowState(Qt::WindowMinimized);
+        if (!w.isMinimized())
+            QSKIP("this platform plugin does not minimize windows");
+        w.close();
+        QCOMPARE(f.settings->value("Settings/MainLeft").toString(), QString("1234"));
+        QVERIFY(!f.settings->contains("Settings/MainWidth"));
+    }
+
+    void firstLinesOnTheWire()
+    {
+        Fixture f;
+        PtyPair pty;
+        f.mapPort(1, pty.slavePath());
+        pty.startRecording();
+        MainWindow &w = f.window();
+        const auto loaded = steady_clock::now();
+        QVERIFY(w.load(false));
+        const QByteArray expected = "+D\r+Q\r+V\r+Z\r+D\r+Q\r";
+        QTRY_VERIFY_WITH_TIMEOUT(pty.received().size() >= expected.size(), 5000);
+        QCOMPARE(pty.received().left(expected.size()), expected);
+        const auto arrivals = pty.arrivals();
+        const auto firstAfter = duration_cast<milliseconds>(arrivals.front().time - loaded).count();
+        QVERIFY2(firstAfter >= 290, qPrintable(QString::number(firstAfter)));
+    }
+
+    void viewsSwitchWithoutStoppingThePoll()
+    {
+        Fixture f;
+        PtyPair pty;
+        f.mapPort(1, pty.slavePath());
+        MainWindow &w = f.window();
+        QVERIFY(w.load(false));
+        w.show();
+        auto *tabs = w.findChild<QTabBar *>("TabSelection");
+        auto visible = [&](const char *name) { return w.findChild<QWidget *>(name)->isVisible(); };
+
+        QVERIFY(visible("WarningsFrm") && visible("StatusFrm") && !visible("SignalInputFrm"));
+        tabs->setCurrentIndex(1);
+        QVERIFY(!visible("WarningsFrm") && !visible("StatusFrm") && !visible("ScanServoFrm"));
+        QVERIFY(visible("SignalInputFrm") && visible("SpeedCntrlFrm") && visible("DefaultBFrm"));
+        QVERIFY(!visible("MaintenanceGroupFrm"));
+        tabs->setCurrentIndex(2);
+        QVERIFY(visible("MaintenanceGroupFrm") && !visible("SignalInputFrm") && !visible("PostionFrm"));
+        tabs->setCurrentIndex(0);
+        QVERIFY(visible("WarningsFrm") && visible("PostionFrm") && !visible("MaintenanceGroupFrm"));
+        QVERIFY(visible("txtCommStatus"));
+        QVERIFY(w.displayTimer().isActive());
+    }
+
+    void helpAndAbout()
+    {
+        Fixture f;
+        PtyPair pty;
+        f.mapPort(1, pty.slavePath());
+        MainWindow &w = f.window();
+        QVERIFY(w.load(false));
+        for (const char *item : {"mnuHelpContents", "mnuHelpSearchForHelpOn"}) {
+            f.prompts.messages.clear();
+            w.findChild<QAction *>(item)->trigger();
+            QCOMPARE(f.prompts.messages.size(), 1);
+            QCOMPARE(f.prompts.messages[0].title, QString("TarvekServo"));
+            QCOMPARE(f.prompts.messages[0].text,
+                     QString("Unable to display Help Contents. There is no Help associated with this project."));
+            QVERIFY(f.prompts.messages[0].icon == Prompts::Icon::Information);
+        }
+
+        f.settings->setValue(AppSettings::SystemInfoViewer, "/nonexistent/sysinfo-viewer");
+        for (int i = 0; i < 2; ++i) {
+            AboutDialog about(MainWindow::AppVersion, f.prompts, *f.settings, &w);
+            QCOMPARE(about.windowTitle(), QString("About TarvekServo"));
+            QCOMPARE(about.lblVersion->text(), QString("3.29.36"));
+            f.prompts.messages.clear();
+            about.cmdSysInfo->click();
+            QCOMPARE(f.prompts.messages.size(), 1);
+            QCOMPARE(f.prompts.messages[0].text, QString("System Information Is Unavailable At This Time"));
+        }
+    }
+
+    void scanRateValidation_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("interval"); // 0: refused
+        QTest::newRow("99") << "99" << 0;
+        QTest::newRow("5001") << "5001" << 0;
+        QTest::newRow("not a number") << "fast" << 0;
+        QTest::newRow("100") << "100" << 100;
+        QTest::newRow("5000") << "5000" << 5000;
+        QTest::newRow("half to even") << "250.5" << 250;
+    }
+    void scanRateValidation()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, interval);
+        Fixture f;
+        PtyPair pty;
+        f.mapPort(1, pty.slavePath());
+        MainWindow &w = f.window();
+        QVERIFY(w.load(false));
+        auto *box = w.findChild<QLineEdit *>("ScanRateBox");
+        box->setText(text);
+        emit box->editingFinished();
+        if (interval == 0) {
+            QCOMPARE(f.prompts.messages.size(), 1);
+            QCOMPARE(f.prompts.messages[0].title, QString("Scan Rate"));
+            QCOMPARE(f.prompts.messages[0].text, QString("The Scan Rate must be in the range of 100 to 5000 mS"));
+            QCOMPARE(w.displayTimer().interval(), 300);
+            QCOMPARE(box->text(), text);
+        } else {
+            QVERIFY(f.prompts.messages.isEmpty());
+            QCOMPARE(w.displayTimer().interval(), interval);
+        }
+    }
+
+    void overlongSendIsRefused()
+    {
+        Fixture f;
+        PtyPair pty;
+        f.mapPort(1, pty.slavePath());
+        MainWindow &w = f.window();
+        QVERIFY(w.load(false));
+        const QStringList before = w.commandQueue().waiting();
+        w.findChild<QLineEdit *>("TransmitBox")->setText(QString(255, QChar('A')));
+        w.findChild<QPushButton *>("SendButton")->click();
+        QCOMPARE(f.prompts.messages.size(), 1);
+        QVERIFY(f.prompts.messages[0].text.contains("254"));
+        QCOMPARE(w.commandQueue().waiting(), before);
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
