@@ -300,6 +300,67 @@ private slots:
         }
     }
 
+    void linkSupervision_data()
+    {
+        QTest::addColumn<bool>("setupMode");
+        QTest::newRow("normal") << false;
+        QTest::newRow("setup mode mutes it") << true;
+    }
+    void linkSupervision()
+    {
+        QFETCH(bool, setupMode);
+        Fixture f;
+        PtyPair pty;
+        f.mapPort(1, pty.slavePath());
+        MainWindow &w = f.window();
+        QVERIFY(w.load(setupMode));
+        w.displayTimer().stop(); // only the lines below go out
+        pty.startRecording();
+        auto *status = w.findChild<QLineEdit *>("txtCommStatus");
+        QString statusWhenBoxOpened;
+        f.prompts.onMessage = [&](const FakePrompts::Shown &) { statusWhenBoxOpened = status->text(); };
+
+        // 15 characters of start-up lines and 111 of this one, none answered.
+        w.findChild<QLineEdit *>("TransmitBox")->setText(QString(110, QChar('A')));
+        w.findChild<QPushButton *>("SendButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(pty.received().size() >= 126, 8000);
+        QTest::qWait(50);
+
+        if (setupMode) {
+            QCOMPARE(status->text(), QString("COMMUNICATION STATUS"));
+            QVERIFY(f.prompts.messages.isEmpty());
+            return;
+        }
+        QCOMPARE(status->text(), QString("SERVO COMMUNICATION STOPPED"));
+        QCOMPARE(f.prompts.messages.size(), 1); // counting starts again after the box
+        QCOMPARE(f.prompts.messages[0].title, QString("Communication Error"));
+        QVERIFY(f.prompts.messages[0].text.startsWith("Communication cannot be established with\n"));
+        QCOMPARE(statusWhenBoxOpened, QString("SERVO COMMUNICATION STOPPED"));
+    }
+
+    void lostPortIsReportedAndCanBeReconnected()
+    {
+        Fixture f;
+        auto pty = std::make_unique<PtyPair>();
+        f.mapPort(1, pty->slavePath());
+        MainWindow &w = f.window();
+        QVERIFY(w.load(false));
+        pty->closeMaster();
+        QTRY_COMPARE_WITH_TIMEOUT(f.prompts.messages.size(), 1, 5000);
+        QVERIFY(f.prompts.messages[0].text.contains("was lost"));
+        QVERIFY(!w.serialLink().isOpen());
+        QVERIFY(!w.displayTimer().isActive());
+        QCOMPARE(w.findChild<QLineEdit *>("txtCommStatus")->text(), QString("SERVO COMMUNICATION OFF"));
+        QVERIFY(!w.commandQueue().isEmpty()); // nothing waiting was lost
+
+        PtyPair replacement;
+        f.mapPort(1, replacement.slavePath());
+        w.findChild<QAction *>("CommPort1")->trigger();
+        QVERIFY(w.serialLink().isOpen());
+        QVERIFY(w.displayTimer().isActive());
+        QCOMPARE(f.prompts.messages.size(), 1);
+    }
+
     void overlongSendIsRefused()
     {
         Fixture f;
