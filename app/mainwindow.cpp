@@ -161,6 +161,12 @@ void MainWindow::buildShell()
         view->setAttribute(Qt::WA_TranslucentBackground);
     }
 
+    // The views cover the whole client area: keep the controls around them
+    // on top, where clicks reach them.
+    m_tabs->raise();
+    m_factorySetup->raise();
+    m_serialize->raise();
+
     m_commStatus = new QLineEdit(tr("COMMUNICATION STATUS"), central);
     m_commStatus->setObjectName(QStringLiteral("txtCommStatus"));
     m_commStatus->setGeometry(Twips::rect(4260, 6480, 3285, 285));

@@ -224,7 +224,11 @@ private slots:
         auto visible = [&](const char *name) { return w.findChild<QWidget *>(name)->isVisible(); };
 
         QVERIFY(visible("WarningsFrm") && visible("StatusFrm") && !visible("SignalInputFrm"));
-        tabs->setCurrentIndex(1);
+        // The views lie over the whole client area; clicks must still reach the tabs.
+        const QRect settingsTab = tabs->tabRect(1).translated(tabs->pos());
+        QCOMPARE(w.centralWidget()->childAt(settingsTab.center()), tabs);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        QCOMPARE(tabs->currentIndex(), 1);
         QVERIFY(!visible("WarningsFrm") && !visible("StatusFrm") && !visible("ScanServoFrm"));
         QVERIFY(visible("SignalInputFrm") && visible("SpeedCntrlFrm") && visible("DefaultBFrm"));
         QVERIFY(!visible("MaintenanceGroupFrm"));
