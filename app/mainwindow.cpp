@@ -30,6 +30,8 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTime>
 #include <QTreeWidget>
 
@@ -404,11 +406,17 @@ void MainWindow::onFrame(const QString &payload)
     m_replies.append(payload);
     m_supervisor.replyFramed();
 
-    QPlainTextEdit *box = m_operation->ReceiveBox;
-    QString text = box->toPlainText();
-    if (text.size() > ReceiveBoxLimit)
-        text.truncate(ReceiveBoxKeep);
-    box->setPlainText(QLatin1Char('\n') + payload + text);
+    // The newest reply goes on top, behind an empty line; past the limit the
+    // box keeps only its newest characters.
+    QTextDocument *text = m_operation->ReceiveBox->document();
+    if (text->characterCount() - 1 > ReceiveBoxLimit) {
+        QTextCursor tail(text);
+        tail.setPosition(ReceiveBoxKeep);
+        tail.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        tail.removeSelectedText();
+    }
+    QTextCursor top(text);
+    top.insertText(QLatin1Char('\n') + payload);
     m_operation->TransmitBox->clear();
 }
 

@@ -25,7 +25,7 @@ mkdir -p "$work/config/TarvekServo"
 printf '[Ports]\nCOM1=%s\n\n[Settings]\nCommPort=1\n' "$device" >"$work/config/TarvekServo/TarvekServo.conf"
 
 ticks=$(getconf CLK_TCK)
-XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=offscreen build/bin/tarvekservo >/dev/null 2>&1 &
+XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} build/bin/tarvekservo >/dev/null 2>&1 &
 tool_pid=$!
 sleep 3 # start-up is not part of the figure
 read -r -a before < "/proc/$tool_pid/stat"

@@ -20,6 +20,9 @@ SerialLink::SerialLink(QObject *parent)
 {
     connect(&m_port, &QSerialPort::readyRead, this, &SerialLink::onReadyRead);
     connect(&m_port, &QSerialPort::errorOccurred, this, &SerialLink::onError);
+    m_gather.setSingleShot(true);
+    m_gather.setInterval(GatherMs);
+    connect(&m_gather, &QTimer::timeout, this, &SerialLink::drain);
 }
 
 SerialLink::OpenError SerialLink::open(const QString &devicePath)
@@ -41,6 +44,7 @@ SerialLink::OpenError SerialLink::open(const QString &devicePath)
     m_port.setParity(QSerialPort::NoParity);
     m_port.setStopBits(QSerialPort::TwoStop);
     m_port.setFlowControl(QSerialPort::NoFlowControl);
+    m_port.setReadBufferSize(1);
     if (m_port.open(QIODevice::ReadWrite))
         return OpenError::None;
     return classifyFailure(path);
@@ -75,6 +79,7 @@ SerialLink::OpenError SerialLink::classifyFailure(const QString &path)
 void SerialLink::close()
 {
     m_lossPending = false;
+    m_gather.stop();
     if (m_port.isOpen())
         m_port.close();
 }
@@ -84,9 +89,28 @@ bool SerialLink::isOpen() const
     return m_port.isOpen();
 }
 
+// At 2400 baud characters arrive one by one, a few milliseconds apart. The
+// one-byte read buffer makes the port stop watching the line after the first
+// character of a burst; the rest is gathered a moment later in one read, so a
+// reply costs a few wake-ups instead of one per character.
 void SerialLink::onReadyRead()
 {
+    if (!m_draining && !m_gather.isActive())
+        m_gather.start();
+}
+
+void SerialLink::drain()
+{
+    if (!m_port.isOpen())
+        return;
+    m_draining = true;
+    m_port.setReadBufferSize(0);
+    if (m_port.bytesAvailable() >= 0)
+        m_port.waitForReadyRead(0); // takes everything the system holds now
     const QByteArray bytes = m_port.readAll();
+    if (m_port.isOpen())
+        m_port.setReadBufferSize(1);
+    m_draining = false;
     if (!bytes.isEmpty())
         emit dataReceived(bytes);
 }

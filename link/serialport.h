@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QSerialPort>
 #include <QString>
+#include <QTimer>
 
 /// The one serial port to the amplifier: opened by device path at the
 /// amplifier's line settings, it hands on every received byte and reports a
@@ -16,6 +17,8 @@ public:
     Q_ENUM(OpenError)
 
     static constexpr qint32 BaudRate = 2400;
+    /// How long the characters of a burst are gathered before they are read.
+    static constexpr int GatherMs = 40;
 
     explicit SerialLink(QObject *parent = nullptr);
 
@@ -46,6 +49,7 @@ signals:
 
 private:
     void onReadyRead();
+    void drain();
     void onError(QSerialPort::SerialPortError error);
     void finishLoss(const QString &reason);
     OpenError classifyFailure(const QString &path);
@@ -53,6 +57,8 @@ private:
     QSerialPort m_port{this};
     QString m_devicePath;
     QString m_errorText;
+    QTimer m_gather;
+    bool m_draining = false; ///< drain() reads synchronously; its own readyRead is not a new burst
     /// Set between noticing a lost port and closing it: the close waits for
     /// the event loop, because Qt reports the loss from inside its own
     /// notifier, and the repeated error reports meanwhile must not be counted

@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QTabBar>
@@ -363,6 +364,30 @@ private slots:
         QVERIFY(w.serialLink().isOpen());
         QVERIFY(w.displayTimer().isActive());
         QCOMPARE(f.prompts.messages.size(), 1);
+    }
+
+    void receiveBoxEchoesRepliesNewestFirstAndStaysBounded()
+    {
+        Fixture f;
+        PtyPair pty;
+        f.mapPort(1, pty.slavePath());
+        MainWindow &w = f.window();
+        QVERIFY(w.load(false));
+        w.displayTimer().stop();
+        auto *box = w.findChild<QPlainTextEdit *>("ReceiveBox");
+        auto *transmit = w.findChild<QLineEdit *>("TransmitBox");
+        transmit->setText("+V");
+
+        pty.send(">01V35\r");
+        QTRY_COMPARE(box->toPlainText(), QString("\nV35<Ready>"));
+        QVERIFY(transmit->text().isEmpty());
+        pty.send(">02Z01234567\r");
+        QTRY_COMPARE(box->toPlainText(), QString("\nZ01234567\nV35<Ready>"));
+
+        for (int i = 0; i < 40; ++i)
+            pty.send(">00Q" + QByteArray::number(i).rightJustified(40, '0') + "\r");
+        QTRY_VERIFY(box->toPlainText().startsWith("\nQ" + QString::number(39).rightJustified(40, '0')));
+        QVERIFY(box->toPlainText().size() <= 1024 + 42);
     }
 
     void overlongSendIsRefused()
