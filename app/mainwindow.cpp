@@ -257,7 +257,8 @@ void MainWindow::connectLink()
     connect(m_operation->ScanRadioOff, &QRadioButton::clicked, this, [this] { SetScan(false); });
     connect(m_operation->RefreshButton, &QPushButton::clicked, this, &MainWindow::RefreshAll);
     connect(m_operation->SendButton, &QPushButton::clicked, this, &MainWindow::onSend);
-    connect(m_operation->ScanRateBox, &QLineEdit::editingFinished, this, &MainWindow::validateScanRate);
+    connect(m_operation->ScanRateBox, &QLineEdit::returnPressed, this, &MainWindow::validateScanRate);
+    m_operation->ScanRateBox->installEventFilter(this);
 }
 
 bool MainWindow::load(bool setupMode)
@@ -457,6 +458,18 @@ void MainWindow::onSend()
     DecodeReplies();
 }
 
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // The scan rate is checked whenever the user leaves the box, changed or
+    // not; focus lost to a box or another window is not leaving it.
+    if (watched == m_operation->ScanRateBox && event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            validateScanRate();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void MainWindow::validateScanRate()
 {
     QLineEdit *box = m_operation->ScanRateBox;
@@ -464,7 +477,7 @@ void MainWindow::validateScanRate()
     const double rate = box->text().trimmed().toDouble(&ok);
     if (!ok || rate < 100 || rate > 5000) {
         m_prompts->message(tr("Scan Rate"), tr("The Scan Rate must be in the range of 100 to 5000 mS"));
-        box->setFocus();
+        QTimer::singleShot(0, box, [box] { box->setFocus(Qt::OtherFocusReason); });
         return;
     }
     m_displayTimer.setInterval(static_cast<int>(Wire::roundHalfEven(rate)));

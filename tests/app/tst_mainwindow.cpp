@@ -22,12 +22,14 @@
 
 using namespace std::chrono;
 
-/// A settings file of its own and a main window with scripted boxes.
+/// A settings file of its own, COM1 on a pseudo-terminal, and a main window
+/// with scripted boxes.
 struct Fixture
 {
     Fixture()
     {
         settings = std::make_unique<QSettings>(dir.filePath("TarvekServo.conf"), QSettings::IniFormat);
+        mapPort(1, pty.slavePath());
     }
     MainWindow &window()
     {
@@ -38,6 +40,7 @@ struct Fixture
     void mapPort(int number, const QString &path) { settings->setValue(QStringLiteral("Ports/COM%1").arg(number), path); }
 
     QTemporaryDir dir;
+    PtyPair pty; ///< COM1 unless a test maps it elsewhere
     std::unique_ptr<QSettings> settings;
     FakePrompts prompts;
     std::unique_ptr<MainWindow> win;
@@ -50,10 +53,8 @@ private slots:
     void startupWithEmptySettings()
     {
         Fixture f;
-        PtyPair pty;
-        QVERIFY(pty.isValid());
-        f.mapPort(1, pty.slavePath());
-        pty.startRecording();
+        QVERIFY(f.pty.isValid());
+        f.pty.startRecording();
         MainWindow &w = f.window();
         QVERIFY(w.load(false));
 
@@ -76,14 +77,12 @@ private slots:
 
         // Nothing goes out before the first poll tick.
         QTest::qWait(100);
-        QVERIFY(pty.received().isEmpty());
+        QVERIFY(f.pty.received().isEmpty());
     }
 
     void storedSizeIsIgnoredAndBadNumbersFallBack()
     {
         Fixture f;
-        PtyPair pty;
-        f.mapPort(1, pty.slavePath());
         f.settings->setValue("Settings/MainWidth", "9000");
         f.settings->setValue("Settings/MainLeft", "abc");
         f.settings->setValue("Settings/MainTop", "1500");
@@ -110,8 +109,6 @@ private slots:
         QCOMPARE(setupRequested(arguments), setup);
 
         Fixture f;
-        PtyPair pty;
-        f.mapPort(1, pty.slavePath());
         MainWindow &w = f.window();
         QVERIFY(w.load(setupRequested(arguments)));
         QCOMPARE(w.findChild<QPushButton *>("cmdFactorySetup")->isVisibleTo(&w), setup);
@@ -122,9 +119,8 @@ private slots:
     void portPromptUntilAPortOpens()
     {
         Fixture f;
-        PtyPair pty;
         f.mapPort(1, QStringLiteral("/nonexistent/ttyS0"));
-        f.mapPort(2, pty.slavePath());
+        f.mapPort(2, f.pty.slavePath());
         f.prompts.answers << QString("3") << QString(" 1") << QString("2");
         MainWindow &w = f.window();
         QVERIFY(w.load(false));
@@ -145,10 +141,8 @@ private slots:
     void portInUseThenCancelEndsBeforeShowing()
     {
         Fixture f;
-        PtyPair pty;
         SerialLink other;
-        QCOMPARE(other.open(pty.slavePath()), SerialLink::OpenError::None);
-        f.mapPort(1, pty.slavePath());
+        QCOMPARE(other.open(f.pty.slavePath()), SerialLink::OpenError::None);
         f.prompts.answers << QString("1") << std::nullopt;
         MainWindow &w = f.window();
         QVERIFY(!w.load(false));
@@ -164,8 +158,6 @@ private slots:
     void closeStepStoresGeometry()
     {
         Fixture f;
-        PtyPair pty;
-        f.mapPort(1, pty.slavePath());
         MainWindow &w = f.window();
         QVERIFY(w.load(false));
         w.show();
@@ -182,8 +174,6 @@ private slots:
     void closingMinimizedKeepsStoredGeometry()
     {
         Fixture f;
-        PtyPair pty;
-        f.mapPort(1, pty.slavePath());
         f.settings->setValue("Settings/MainLeft", "1234");
         MainWindow &w = f.window();
         QVERIFY(w.load(false));
@@ -199,16 +189,14 @@ private slots:
     void firstLinesOnTheWire()
     {
         Fixture f;
-        PtyPair pty;
-        f.mapPort(1, pty.slavePath());
-        pty.startRecording();
+        f.pty.startRecording();
         MainWindow &w = f.window();
         const auto loaded = steady_clock::now();
         QVERIFY(w.load(false));
         const QByteArray expected = "+D\r+Q\r+V\r+Z\r+D\r+Q\r";
-        QTRY_VERIFY_WITH_TIMEOUT(pty.received().size() >= expected.size(), 5000);
-        QCOMPARE(pty.received().left(expected.size()), expected);
-        const auto arrivals = pty.arrivals();
+        QTRY_VERIFY_WITH_TIMEOUT(f.pty.received().size() >= expected.size(), 5000);
+        QCOMPARE(f.pty.received().left(expected.size()), expected);
+        const auto arrivals = f.pty.arrivals();
         const auto firstAfter = duration_cast<milliseconds>(arrivals.front().time - loaded).count();
         QVERIFY2(firstAfter >= 290, qPrintable(QString::number(firstAfter)));
     }
@@ -216,8 +204,6 @@ private slots:
     void viewsSwitchWithoutStoppingThePoll()
     {
         Fixture f;
-        PtyPair pty;
-        f.mapPort(1, pty.slavePath());
         MainWindow &w = f.window();
         QVERIFY(w.load(false));
         w.show();
@@ -244,8 +230,6 @@ private slots:
     void helpAndAbout()
     {
         Fixture f;
-        PtyPair pty;
-        f.mapPort(1, pty.slavePath());
         MainWindow &w = f.window();
         QVERIFY(w.load(false));
         for (const char *item : {"mnuHelpContents", "mnuHelpSearchForHelpOn"}) {
@@ -286,19 +270,22 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, interval);
         Fixture f;
-        PtyPair pty;
-        f.mapPort(1, pty.slavePath());
         MainWindow &w = f.window();
         QVERIFY(w.load(false));
         auto *box = w.findChild<QLineEdit *>("ScanRateBox");
+        w.show();
+        box->setFocus();
         box->setText(text);
-        emit box->editingFinished();
+        QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(box, &leave);
+        QApplication::processEvents();
         if (interval == 0) {
             QCOMPARE(f.prompts.messages.size(), 1);
             QCOMPARE(f.prompts.messages[0].title, QString("Scan Rate"));
             QCOMPARE(f.prompts.messages[0].text, QString("The Scan Rate must be in the range of 100 to 5000 mS"));
             QCOMPARE(w.displayTimer().interval(), 300);
             QCOMPARE(box->text(), text);
+            QCOMPARE(QApplication::focusWidget(), box);
         } else {
             QVERIFY(f.prompts.messages.isEmpty());
             QCOMPARE(w.displayTimer().interval(), interval);
@@ -315,12 +302,10 @@ private slots:
     {
         QFETCH(bool, setupMode);
         Fixture f;
-        PtyPair pty;
-        f.mapPort(1, pty.slavePath());
         MainWindow &w = f.window();
         QVERIFY(w.load(setupMode));
         w.displayTimer().stop(); // only the lines below go out
-        pty.startRecording();
+        f.pty.startRecording();
         auto *status = w.findChild<QLineEdit *>("txtCommStatus");
         QString statusWhenBoxOpened;
         f.prompts.onMessage = [&](const FakePrompts::Shown &) { statusWhenBoxOpened = status->text(); };
@@ -328,7 +313,7 @@ private slots:
         // 15 characters of start-up lines and 111 of this one, none answered.
         w.findChild<QLineEdit *>("TransmitBox")->setText(QString(110, QChar('A')));
         w.findChild<QPushButton *>("SendButton")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(pty.received().size() >= 126, 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.pty.received().size() >= 126, 8000);
         QTest::qWait(50);
 
         if (setupMode) {
@@ -346,11 +331,9 @@ private slots:
     void lostPortIsReportedAndCanBeReconnected()
     {
         Fixture f;
-        auto pty = std::make_unique<PtyPair>();
-        f.mapPort(1, pty->slavePath());
         MainWindow &w = f.window();
         QVERIFY(w.load(false));
-        pty->closeMaster();
+        f.pty.closeMaster();
         QTRY_COMPARE_WITH_TIMEOUT(f.prompts.messages.size(), 1, 5000);
         QVERIFY(f.prompts.messages[0].text.contains("was lost"));
         QVERIFY(!w.serialLink().isOpen());
@@ -369,8 +352,6 @@ private slots:
     void receiveBoxEchoesRepliesNewestFirstAndStaysBounded()
     {
         Fixture f;
-        PtyPair pty;
-        f.mapPort(1, pty.slavePath());
         MainWindow &w = f.window();
         QVERIFY(w.load(false));
         w.displayTimer().stop();
@@ -378,14 +359,14 @@ private slots:
         auto *transmit = w.findChild<QLineEdit *>("TransmitBox");
         transmit->setText("+V");
 
-        pty.send(">01V35\r");
+        f.pty.send(">01V35\r");
         QTRY_COMPARE(box->toPlainText(), QString("\nV35<Ready>"));
         QVERIFY(transmit->text().isEmpty());
-        pty.send(">02Z01234567\r");
+        f.pty.send(">02Z01234567\r");
         QTRY_COMPARE(box->toPlainText(), QString("\nZ01234567\nV35<Ready>"));
 
         for (int i = 0; i < 40; ++i)
-            pty.send(">00Q" + QByteArray::number(i).rightJustified(40, '0') + "\r");
+            f.pty.send(">00Q" + QByteArray::number(i).rightJustified(40, '0') + "\r");
         QTRY_VERIFY(box->toPlainText().startsWith("\nQ" + QString::number(39).rightJustified(40, '0')));
         QVERIFY(box->toPlainText().size() <= 1024 + 42);
     }
@@ -393,8 +374,6 @@ private slots:
     void overlongSendIsRefused()
     {
         Fixture f;
-        PtyPair pty;
-        f.mapPort(1, pty.slavePath());
         MainWindow &w = f.window();
         QVERIFY(w.load(false));
         const QStringList before = w.commandQueue().waiting();
