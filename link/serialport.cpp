@@ -105,8 +105,9 @@ void SerialLink::drain()
         return;
     m_draining = true;
     m_port.setReadBufferSize(0);
-    if (m_port.bytesAvailable() >= 0)
-        m_port.waitForReadyRead(0); // takes everything the system holds now
+    m_port.waitForReadyRead(0); // takes everything the system holds now
+    if (m_port.error() == QSerialPort::TimeoutError)
+        m_port.clearError(); // nothing more was waiting
     const QByteArray bytes = m_port.readAll();
     if (m_port.isOpen())
         m_port.setReadBufferSize(1);
