@@ -431,7 +431,7 @@ void MainWindow::onLinkBroken(const QString &reason)
     m_link.close();
     SetScan(false);
     m_prompts->message(QString(),
-                       tr("The connection to the amplifier on COM %1 was lost: %2\n"
+                       tr("The link to the amplifier on COM %1 is broken.\n%2\n"
                           "Check the cable, then reconnect with Tools, Application Communications Port.")
                            .arg(m_connector->currentPort())
                            .arg(reason));

@@ -3,8 +3,7 @@
 # are missing. Uses sudo when not run as root.
 set -euo pipefail
 
-packages=(build-essential cmake ninja-build qt6-base-dev qt6-serialport-dev libqt6serialport6-dev
-          libgl-dev xvfb xauth)
+packages=(build-essential cmake ninja-build qt6-base-dev qt6-serialport-dev libgl-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -335,7 +335,7 @@ private slots:
         QVERIFY(w.load(false));
         f.pty.closeMaster();
         QTRY_COMPARE_WITH_TIMEOUT(f.prompts.messages.size(), 1, 5000);
-        QVERIFY(f.prompts.messages[0].text.contains("was lost"));
+        QVERIFY(f.prompts.messages[0].text.startsWith("The link to the amplifier on COM 1 is broken."));
         QVERIFY(!w.serialLink().isOpen());
         QVERIFY(!w.displayTimer().isActive());
         QCOMPARE(w.findChild<QLineEdit *>("txtCommStatus")->text(), QString("SERVO COMMUNICATION OFF"));
