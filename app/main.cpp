@@ -1,4 +1,5 @@
 #include "appsettings.h"
+#include "artwork.h"
 #include "commandline.h"
 #include "mainwindow.h"
 #include "splashwindow.h"
@@ -13,6 +14,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("TarvekServo"));
     QApplication::setApplicationVersion(MainWindow::AppVersion);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setWindowIcon(Artwork::applicationIcon());
     QApplication::setQuitOnLastWindowClosed(false);
     // The window's fixed layout is drawn for a small dialog font.
     QFont font = QApplication::font();

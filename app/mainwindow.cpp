@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 
 #include "aboutdialog.h"
+#include "artwork.h"
 #include "appsettings.h"
 #include "commands.h"
 #include "hexcodec.h"
@@ -23,7 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -54,26 +54,6 @@ QString communicationErrorText(const QString &site)
                           "visit %1")
         .arg(site);
 }
-
-/// The fixed picture beside the product title.
-class TitlePicture : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(rect()).adjusted(2, 2, -2, -2);
-        p.setPen(QPen(QColor(60, 60, 60), 1.5));
-        p.setBrush(QColor(170, 175, 185));
-        p.drawRoundedRect(r.adjusted(r.width() * 0.25, 0, -r.width() * 0.25, -r.height() * 0.35), 3, 3);
-        p.setBrush(QColor(200, 30, 30));
-        p.drawEllipse(QPointF(r.center().x(), r.bottom() - r.height() * 0.2), r.width() * 0.18, r.height() * 0.18);
-    }
-};
 
 } // namespace
 
@@ -127,9 +107,10 @@ void MainWindow::buildShell()
         label->move(x, -3);
         x += label->width() + 6;
     }
-    auto *picture = new TitlePicture(central);
+    auto *picture = new QLabel(central);
     picture->setObjectName(QStringLiteral("picTitle"));
     picture->setGeometry(x + 4, 1, 20, 24);
+    picture->setPixmap(Artwork::actuator(picture->size()));
 
     m_factorySetup = new QPushButton(tr("FACTORY SETUP"), central);
     m_factorySetup->setObjectName(QStringLiteral("cmdFactorySetup"));

@@ -1,5 +1,6 @@
 #include "splashwindow.h"
 
+#include "artwork.h"
 #include "twips.h"
 
 #include <QApplication>
@@ -47,4 +48,6 @@ void SplashWindow::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), gradient);
     painter.setPen(QPen(QColor(200, 30, 30), 4));
     painter.drawLine(40, height() / 2 - 70, width() - 40, height() / 2 - 70);
+    const QPixmap picture = Artwork::actuator(QSize(90, 110));
+    painter.drawPixmap(width() / 2 - picture.width() / 2, 20, picture);
 }
