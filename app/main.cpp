@@ -1,25 +1,19 @@
 #include "appsettings.h"
-#include "artwork.h"
+#include "appstyle.h"
 #include "commandline.h"
 #include "mainwindow.h"
 #include "splashwindow.h"
 
 #include <QApplication>
 #include <QSettings>
-#include <QStyleFactory>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TarvekServo"));
     QApplication::setApplicationVersion(MainWindow::AppVersion);
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QApplication::setWindowIcon(Artwork::applicationIcon());
+    applyAppStyle();
     QApplication::setQuitOnLastWindowClosed(false);
-    // The window's fixed layout is drawn for a small dialog font.
-    QFont font = QApplication::font();
-    font.setPointSize(8);
-    QApplication::setFont(font);
 
     QSettings settings(AppSettings::filePath(), QSettings::IniFormat);
 

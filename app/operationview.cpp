@@ -62,12 +62,11 @@ void OperationView::buildScanFrame()
 {
     ScanServoFrm = makeFrame(this, QStringLiteral("ScanServoFrm"), tr("Scan Servo"), Twips::rect(90, 720, 4125, 825));
     auto *row = new QHBoxLayout(ScanServoFrm);
-    row->setContentsMargins(6, 2, 6, 4);
-    row->setSpacing(4);
+    row->setContentsMargins(2, 2, 2, 4);
+    row->setSpacing(2);
 
-    auto *rateLabel = makeLabel(tr("Scan Rate (mS)"), ScanServoFrm);
-    rateLabel->setWordWrap(true);
-    rateLabel->setFixedWidth(58);
+    // Two short lines keep the row within the narrow frame.
+    auto *rateLabel = makeLabel(tr("Scan Rate\n(mS)"), ScanServoFrm);
     row->addWidget(rateLabel);
     ScanRateBox = new QLineEdit(ScanServoFrm);
     ScanRateBox->setObjectName(QStringLiteral("ScanRateBox"));
@@ -92,6 +91,7 @@ void OperationView::buildScanFrame()
 
     RefreshButton = new QPushButton(tr("Refresh"), ScanServoFrm);
     RefreshButton->setObjectName(QStringLiteral("RefreshButton"));
+    RefreshButton->setFixedWidth(RefreshButton->fontMetrics().horizontalAdvance(RefreshButton->text()) + 14);
     row->addWidget(RefreshButton);
 }
 
@@ -122,6 +122,7 @@ void OperationView::buildSerialFrame()
     ReceiveBox->setReadOnly(true);
     ReceiveBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     ReceiveBox->setLineWrapMode(QPlainTextEdit::NoWrap);
+    ReceiveBox->setMinimumHeight(36);
     grid->addWidget(ReceiveBox, 1, 1, 1, 2);
 }
 
@@ -204,7 +205,7 @@ void OperationView::buildStatusFrame()
     auto *grid = new QGridLayout(StatusFrm);
     grid->setContentsMargins(6, 2, 6, 6);
     grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(3);
+    grid->setVerticalSpacing(1);
 
     grid->addWidget(makeLabel(tr("Open"), StatusFrm, Qt::AlignCenter), 0, 1);
     grid->addWidget(makeLabel(tr("Closed"), StatusFrm, Qt::AlignCenter), 0, 2);

@@ -12,7 +12,7 @@ public:
 
     QColor color() const { return m_color; }
     void setColor(const QColor &color);
-    QSize sizeHint() const override { return {22, 14}; }
+    QSize sizeHint() const override { return {16, 12}; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

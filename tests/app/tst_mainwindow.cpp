@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "aboutdialog.h"
+#include "appstyle.h"
 #include "appsettings.h"
 #include "commandline.h"
 #include "fakeprompts.h"
@@ -12,6 +13,7 @@
 #include <QAction>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -50,6 +52,28 @@ class TestMainWindow : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { applyAppStyle(); }
+
+    void everyFrameHoldsItsControls()
+    {
+        Fixture f;
+        MainWindow &w = f.window();
+        QVERIFY(w.load(false));
+        w.show();
+        auto *tabs = w.findChild<QTabBar *>("TabSelection");
+        for (int tab = 0; tab < tabs->count(); ++tab) {
+            tabs->setCurrentIndex(tab);
+            for (const QGroupBox *frame : w.findChildren<QGroupBox *>()) {
+                if (!frame->isVisible() || !frame->layout())
+                    continue;
+                const QSize needed = frame->minimumSizeHint();
+                QVERIFY2(needed.width() <= frame->width() && needed.height() <= frame->height(),
+                         qPrintable(frame->objectName() + " needs " + QString::number(needed.width()) + "x"
+                                    + QString::number(needed.height())));
+            }
+        }
+    }
+
     void startupWithEmptySettings()
     {
         Fixture f;
