@@ -1,5 +1,6 @@
 #include "settingsview.h"
 
+#include "indicators.h"
 #include "twips.h"
 
 #include <QButtonGroup>
@@ -276,9 +277,7 @@ QList<QLineEdit *> SettingsView::speedBoxes() const
 
 void SettingsView::setBoxBackground(QLineEdit *box, const QColor &colour)
 {
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::Base, colour);
-    box->setPalette(palette);
+    Indicator::setBackground(box, colour);
 }
 
 void SettingsView::ShowFailInLastPosition(bool on)
