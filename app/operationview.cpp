@@ -34,6 +34,16 @@ QLabel *makeLabel(const QString &text, QWidget *parent, Qt::Alignment align = Qt
     return label;
 }
 
+/// The grid inside a frame, with the frames' common margins.
+QGridLayout *frameGrid(QGroupBox *frame, int horizontalSpacing, int verticalSpacing)
+{
+    auto *grid = new QGridLayout(frame);
+    grid->setContentsMargins(6, 2, 6, 4);
+    grid->setHorizontalSpacing(horizontalSpacing);
+    grid->setVerticalSpacing(verticalSpacing);
+    return grid;
+}
+
 QProgressBar *makeBar(const QString &name, QWidget *parent)
 {
     auto *bar = new QProgressBar(parent);
@@ -99,10 +109,7 @@ void OperationView::buildSerialFrame()
 {
     SerialCommFrame = makeFrame(this, QStringLiteral("SerialCommFrame"), tr("Serial Port Communication"),
                                 Twips::rect(90, 1560, 4125, 1605));
-    auto *grid = new QGridLayout(SerialCommFrame);
-    grid->setContentsMargins(6, 2, 6, 4);
-    grid->setHorizontalSpacing(4);
-    grid->setVerticalSpacing(2);
+    auto *grid = frameGrid(SerialCommFrame, 4, 2);
 
     grid->addWidget(makeLabel(tr("Transmit Buffer:"), SerialCommFrame), 0, 0);
     TransmitBox = new QLineEdit(SerialCommFrame);
@@ -144,10 +151,7 @@ void OperationView::buildPositionFrame()
 {
     PostionFrm = makeFrame(this, QStringLiteral("PostionFrm"), tr("Actuator Position"),
                            Twips::rect(4260, 720, 3165, 2445));
-    auto *grid = new QGridLayout(PostionFrm);
-    grid->setContentsMargins(6, 2, 6, 4);
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(1);
+    auto *grid = frameGrid(PostionFrm, 6, 1);
 
     grid->addWidget(makeLabel(tr("Percent"), PostionFrm, Qt::AlignCenter), 0, 1);
     grid->addWidget(makeLabel(tr("Raw"), PostionFrm, Qt::AlignCenter), 0, 2);

@@ -50,31 +50,11 @@ QString statusReply(const Status &s)
     return payload;
 }
 
-Status withPosition(int count)
+/// The idle reply with one field changed.
+Status with(int Status::*field, int value)
 {
     Status s;
-    s.position = count;
-    return s;
-}
-
-Status withSwitches(int switches)
-{
-    Status s;
-    s.switches = switches;
-    return s;
-}
-
-Status withControl(int control)
-{
-    Status s;
-    s.control = control;
-    return s;
-}
-
-Status withFaults(int faults)
-{
-    Status s;
-    s.faults = faults;
+    s.*field = value;
     return s;
 }
 
@@ -257,9 +237,9 @@ private slots:
 
         m_maintenance->CalibratePosLowBox()->setText(low);
         m_maintenance->CalibratePosHighBox()->setText(high);
-        pass(withSwitches(previousSwitches));
+        pass(with(&Status::switches, previousSwitches));
 
-        Status s = withSwitches(switches);
+        Status s = with(&Status::switches, switches);
         s.position = count;
         pass(s);
 
@@ -297,9 +277,9 @@ private slots:
         QFETCH(int, outputRaw);
         QFETCH(QString, shown);
 
-        pass(withSwitches(previousSwitches));
+        pass(with(&Status::switches, previousSwitches));
 
-        Status s = withSwitches(previousSwitches);
+        Status s = with(&Status::switches, previousSwitches);
         s.command = command;
         s.commandRaw = commandRaw;
         s.unused = 0xEE;
@@ -336,12 +316,12 @@ private slots:
         QFETCH(bool, raised);
 
         m_session.PotWizardDone = wizardDone;
-        pass(withPosition(count));
+        pass(with(&Status::position, count));
         QCOMPARE(m_session.PotCount, count);
         QCOMPARE(m_session.PotProblem, raised);
 
         // Only the wizard clears it: a good count later leaves it as it was.
-        pass(withPosition(0x80));
+        pass(with(&Status::position, 0x80));
         QCOMPARE(m_session.PotCount, 0x80);
         QCOMPARE(m_session.PotProblem, raised);
     }
@@ -393,9 +373,9 @@ private slots:
         QFETCH(QString, handwheel);
 
         // The opposite state first, so that every indicator has to change.
-        pass(withSwitches(switches ^ 0x7B));
+        pass(with(&Status::switches, switches ^ 0x7B));
         m_session.OptionFlags = optionFlags;
-        pass(withSwitches(switches));
+        pass(with(&Status::switches, switches));
 
         QCOMPARE(m_session.SwitchStatusCopy, switches);
         const QList<QLineEdit *> boxes = {m_operation->CloseLimitSwBox, m_operation->OpenLimitSwBox,
@@ -460,7 +440,7 @@ private slots:
         QFETCH(QString, closeMotor);
         QFETCH(QString, openMotor);
 
-        pass(withControl(previousControl));
+        pass(with(&Status::control, previousControl));
         const Colours remLocBefore = coloursOf(m_operation->RemLocBox);
         const Colours closeSwitchBefore = coloursOf(m_operation->CloseSwitchBox);
         const Colours openSwitchBefore = coloursOf(m_operation->OpenSwitchBox);
@@ -478,7 +458,7 @@ private slots:
         m_normalDisplayCalls = 0;
 
         m_session.OptionFlags = optionFlags;
-        pass(withControl(control));
+        pass(with(&Status::control, control));
 
         QCOMPARE(m_operation->RemLocBox->text(), remLoc);
         QCOMPARE(m_operation->CloseSwitchBox->text(), closeSwitch);
@@ -515,9 +495,9 @@ private slots:
 
     void hvacModeLeavesSwitchBoxToItsDisplay()
     {
-        pass(withControl(0x01));
+        pass(with(&Status::control, 0x01));
         m_session.OptionFlags = OptionBits::Hvac;
-        pass(withControl(0x0B));
+        pass(with(&Status::control, 0x0B));
 
         QCOMPARE(m_hvacDisplayCalls, 1);
         QCOMPARE(m_operation->RemLocBox->text(), QStringLiteral("LOCAL"));
@@ -684,11 +664,11 @@ private slots:
         QTest::addColumn<int>("linkGood");
 
         const QString none = QStringLiteral("None");
-        Status a = withFaults(0x21);
+        Status a = with(&Status::faults, 0x21);
         a.switches = 0x48;
-        Status b = withFaults(0x20);
+        Status b = with(&Status::faults, 0x20);
         b.position = 0x90;
-        Status c = withFaults(0x00);
+        Status c = with(&Status::faults, 0x00);
         c.position = 40;
         const QString ack = QStringLiteral("S");
 
